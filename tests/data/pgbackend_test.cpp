@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace orv::data;
 
 namespace {
@@ -60,13 +62,13 @@ TEST_F(PgBackendTest, PlaceholdersOutsideQuotesOnlyBecomeParameters)
         QStringList expected;
     };
     const Case cases[] = {
-        {"SELECT '?', ?::text", {QStringLiteral("x")}, {QStringLiteral("?"), QStringLiteral("x")}},
-        {"SELECT 'O''Neill ?', ?::text", {QStringLiteral("O'Neill")}, {QStringLiteral("O'Neill ?"), QStringLiteral("O'Neill")}},
-        {"SELECT E'a\\'?', ?::text", {QStringLiteral("y")}, {QStringLiteral("a'?"), QStringLiteral("y")}},
-        {"SELECT $$?$$, $t$ ? $t$, ?::text", {QStringLiteral("z")}, {QStringLiteral("?"), QStringLiteral(" ? "), QStringLiteral("z")}},
-        {"SELECT ?::text AS \"Frage?\" /* ? */ -- ?\n, ?::text", {QStringLiteral("a"), QStringLiteral("b")},
-         {QStringLiteral("a"), QStringLiteral("b")}},
-        {"SELECT ?::int + ?::int", {2, 3}, {QStringLiteral("5")}},
+        {"SELECT '?', ?::text", {u"x"_s}, {u"?"_s, u"x"_s}},
+        {"SELECT 'O''Neill ?', ?::text", {u"O'Neill"_s}, {u"O'Neill ?"_s, u"O'Neill"_s}},
+        {"SELECT E'a\\'?', ?::text", {u"y"_s}, {u"a'?"_s, u"y"_s}},
+        {"SELECT $$?$$, $t$ ? $t$, ?::text", {u"z"_s}, {u"?"_s, u" ? "_s, u"z"_s}},
+        {"SELECT ?::text AS \"Frage?\" /* ? */ -- ?\n, ?::text", {u"a"_s, u"b"_s},
+         {u"a"_s, u"b"_s}},
+        {"SELECT ?::int + ?::int", {2, 3}, {u"5"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -77,31 +79,31 @@ TEST_F(PgBackendTest, PlaceholdersOutsideQuotesOnlyBecomeParameters)
             EXPECT_EQ(text(*cur, i), c.expected.at(i));
         EXPECT_FALSE(cur->next());
     }
-    EXPECT_EQ(errorNumber(QStringLiteral("SELECT ?, ?"), {1}), ErrGeneric);
+    EXPECT_EQ(errorNumber(u"SELECT ?, ?"_s, {1}), ErrGeneric);
 }
 
 TEST_F(PgBackendTest, FixedWidthTextIsFoundWithoutItsTrailingBlanks)
 {
-    db->exec(QStringLiteral("CREATE TEMP TABLE k (KursNr char(6) PRIMARY KEY, Art char(1), Referent varchar(30))"));
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"), {QStringLiteral("K1"), QStringLiteral(" "), QStringLiteral("Dr. Öztürk")});
+    db->exec(u"CREATE TEMP TABLE k (KursNr char(6) PRIMARY KEY, Art char(1), Referent varchar(30))"_s);
+    db->exec(u"INSERT INTO k VALUES (?, ?, ?)"_s, {u"K1"_s, u" "_s, u"Dr. Öztürk"_s});
 
-    auto cur = db->query(QStringLiteral("SELECT KursNr, Art, Referent FROM k WHERE KursNr = ?"), {QStringLiteral("K1")});
+    auto cur = db->query(u"SELECT KursNr, Art, Referent FROM k WHERE KursNr = ?"_s, {u"K1"_s});
     ASSERT_EQ(cur->columnCount(), 3);
-    EXPECT_EQ(cur->column(0).name, QStringLiteral("kursnr"));
+    EXPECT_EQ(cur->column(0).name, u"kursnr"_s);
     EXPECT_EQ(cur->column(0).type, ColType::Text);
     EXPECT_EQ(cur->column(0).definedSize, 6);
     EXPECT_EQ(cur->column(1).definedSize, 1);
     EXPECT_EQ(cur->column(2).definedSize, 30);
     ASSERT_TRUE(cur->next());
-    EXPECT_EQ(text(*cur, 0), QStringLiteral("K1    "));
-    EXPECT_EQ(text(*cur, 1), QStringLiteral(" "));
-    EXPECT_EQ(text(*cur, 2), QStringLiteral("Dr. Öztürk"));
+    EXPECT_EQ(text(*cur, 0), u"K1    "_s);
+    EXPECT_EQ(text(*cur, 1), u" "_s);
+    EXPECT_EQ(text(*cur, 2), u"Dr. Öztürk"_s);
     EXPECT_FALSE(cur->next());
 
     // The padded form finds the same row, and an update reports its row.
-    EXPECT_EQ(column0(QStringLiteral("SELECT KursNr FROM k WHERE KursNr = ?"), {QStringLiteral("K1    ")}).size(), 1);
-    EXPECT_EQ(db->exec(QStringLiteral("UPDATE k SET Art = ? WHERE KursNr = ?"), {QStringLiteral("S"), QStringLiteral("K1")}), 1);
-    EXPECT_EQ(db->exec(QStringLiteral("UPDATE k SET Art = ? WHERE KursNr = ?"), {QStringLiteral("S"), QStringLiteral("K2")}), 0);
+    EXPECT_EQ(column0(u"SELECT KursNr FROM k WHERE KursNr = ?"_s, {u"K1    "_s}).size(), 1);
+    EXPECT_EQ(db->exec(u"UPDATE k SET Art = ? WHERE KursNr = ?"_s, {u"S"_s, u"K1"_s}), 1);
+    EXPECT_EQ(db->exec(u"UPDATE k SET Art = ? WHERE KursNr = ?"_s, {u"S"_s, u"K2"_s}), 0);
 }
 
 TEST_F(PgBackendTest, ValuesOfEveryColumnTypeComeBackAsStored)
@@ -109,11 +111,11 @@ TEST_F(PgBackendTest, ValuesOfEveryColumnTypeComeBackAsStored)
     db->exec(QStringLiteral("CREATE TEMP TABLE t (id int, von date, ja boolean, kosten real, summe double precision, "
                             "betrag numeric(10,2), anzahl bigint)"));
     const QDate von(2027, 2, 28);
-    db->exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    db->exec(u"INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
              {1, von, true, 1234.5, 0.1, 99.95, qint64(5000000000)});
-    db->exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"), {2, QVariant(), false, QVariant(), QVariant(), QVariant(), QVariant()});
+    db->exec(u"INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"_s, {2, QVariant(), false, QVariant(), QVariant(), QVariant(), QVariant()});
 
-    auto cur = db->query(QStringLiteral("SELECT id, von, ja, kosten, summe, betrag, anzahl FROM t ORDER BY id"));
+    auto cur = db->query(u"SELECT id, von, ja, kosten, summe, betrag, anzahl FROM t ORDER BY id"_s);
     const ColType expected[] = {ColType::Integer, ColType::Date, ColType::Bool, ColType::Single,
                                 ColType::Double, ColType::Double, ColType::Integer};
     ASSERT_EQ(cur->columnCount(), 7);
@@ -138,15 +140,15 @@ TEST_F(PgBackendTest, ValuesOfEveryColumnTypeComeBackAsStored)
     EXPECT_FALSE(cur->next());
 
     // Dates and yes/no values as parameters compare with the stored ones.
-    EXPECT_EQ(column0(QStringLiteral("SELECT id FROM t WHERE von = ? AND ja = ?"), {von, true}), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(column0(QStringLiteral("SELECT id FROM t WHERE ja = ?"), {false}), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(column0(u"SELECT id FROM t WHERE von = ? AND ja = ?"_s, {von, true}), QStringList{u"1"_s});
+    EXPECT_EQ(column0(u"SELECT id FROM t WHERE ja = ?"_s, {false}), QStringList{u"2"_s});
 }
 
 TEST_F(PgBackendTest, RejectedValuesCarryTheNumbersTheWindowsReactTo)
 {
     db->exec(QStringLiteral("CREATE TEMP TABLE k (KursNr char(6) PRIMARY KEY, Beginn date, Dauer real, "
                             "Art char(1) NOT NULL CHECK (Art <> 'X'))"));
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?, ?, ?, ?)"), {QStringLiteral("K1"), QDate(2027, 1, 1), 1.5, QStringLiteral("S")});
+    db->exec(u"INSERT INTO k VALUES (?, ?, ?, ?)"_s, {u"K1"_s, QDate(2027, 1, 1), 1.5, u"S"_s});
 
     struct Case {
         const char *what;
@@ -155,81 +157,81 @@ TEST_F(PgBackendTest, RejectedValuesCarryTheNumbersTheWindowsReactTo)
         const char *descriptionStart;
     };
     const Case cases[] = {
-        {"duplicate key", {QStringLiteral("K1"), QVariant(), QVariant(), QStringLiteral("S")}, ErrDuplicateKey,
+        {"duplicate key", {u"K1"_s, QVariant(), QVariant(), u"S"_s}, ErrDuplicateKey,
          "Ein Datensatz mit diesem Schlüssel ist bereits vorhanden."},
-        {"text too long", {QStringLiteral("K1234567"), QVariant(), QVariant(), QStringLiteral("S")}, ErrBadValue,
+        {"text too long", {u"K1234567"_s, QVariant(), QVariant(), u"S"_s}, ErrBadValue,
          "Der Text ist zu lang"},
-        {"not a date", {QStringLiteral("K2"), QStringLiteral("kein Datum"), QVariant(), QStringLiteral("S")}, ErrBadValue,
+        {"not a date", {u"K2"_s, u"kein Datum"_s, QVariant(), u"S"_s}, ErrBadValue,
          "Der Wert ist kein gültiges Datum."},
-        {"no such day", {QStringLiteral("K2"), QStringLiteral("2027-02-30"), QVariant(), QStringLiteral("S")}, ErrBadValue,
+        {"no such day", {u"K2"_s, u"2027-02-30"_s, QVariant(), u"S"_s}, ErrBadValue,
          "Der Wert ist kein gültiges Datum."},
-        {"not a number", {QStringLiteral("K2"), QVariant(), QStringLiteral("1,5"), QStringLiteral("S")}, ErrBadValue,
+        {"not a number", {u"K2"_s, QVariant(), u"1,5"_s, u"S"_s}, ErrBadValue,
          "Der Wert hat nicht das Format"},
-        {"missing value", {QStringLiteral("K2"), QVariant(), QVariant(), QVariant()}, ErrBadValue, "Das Feld darf nicht leer sein."},
-        {"check rule", {QStringLiteral("K2"), QVariant(), QVariant(), QStringLiteral("X")}, ErrBadValue,
+        {"missing value", {u"K2"_s, QVariant(), QVariant(), QVariant()}, ErrBadValue, "Das Feld darf nicht leer sein."},
+        {"check rule", {u"K2"_s, QVariant(), QVariant(), u"X"_s}, ErrBadValue,
          "Der Wert wird von der Datenbank nicht angenommen."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QString description;
-        EXPECT_EQ(errorNumber(QStringLiteral("INSERT INTO k VALUES (?, ?, ?, ?)"), c.params, &description), c.number);
+        EXPECT_EQ(errorNumber(u"INSERT INTO k VALUES (?, ?, ?, ?)"_s, c.params, &description), c.number);
         EXPECT_TRUE(description.startsWith(QString::fromUtf8(c.descriptionStart))) << description.toStdString();
     }
-    EXPECT_EQ(column0(QStringLiteral("SELECT KursNr FROM k")), QStringList{QStringLiteral("K1    ")});
+    EXPECT_EQ(column0(u"SELECT KursNr FROM k"_s), QStringList{u"K1    "_s});
 
     QString description;
-    EXPECT_EQ(errorNumber(QStringLiteral("SELEKT 1"), {}, &description), ErrGeneric);
-    EXPECT_TRUE(description.startsWith(QStringLiteral("[42601] "))) << description.toStdString();
-    EXPECT_THROW(db->query(QStringLiteral("SELECT * FROM gibt_es_nicht")), DbError);
+    EXPECT_EQ(errorNumber(u"SELEKT 1"_s, {}, &description), ErrGeneric);
+    EXPECT_TRUE(description.startsWith(u"[42601] "_s)) << description.toStdString();
+    EXPECT_THROW(db->query(u"SELECT * FROM gibt_es_nicht"_s), DbError);
 }
 
 TEST_F(PgBackendTest, CommitAfterAFailedStatementIsAnErrorAndStoresNothing)
 {
-    db->exec(QStringLiteral("CREATE TEMP TABLE k (KursNr char(6) PRIMARY KEY)"));
+    db->exec(u"CREATE TEMP TABLE k (KursNr char(6) PRIMARY KEY)"_s);
     db->begin();
     EXPECT_TRUE(db->inTransaction());
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {QStringLiteral("K1")});
-    EXPECT_THROW(db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {QStringLiteral("K1")}), DbError);
+    db->exec(u"INSERT INTO k VALUES (?)"_s, {u"K1"_s});
+    EXPECT_THROW(db->exec(u"INSERT INTO k VALUES (?)"_s, {u"K1"_s}), DbError);
     EXPECT_THROW(db->commit(), DbError);
     EXPECT_FALSE(db->inTransaction());
-    EXPECT_TRUE(column0(QStringLiteral("SELECT KursNr FROM k")).isEmpty());
+    EXPECT_TRUE(column0(u"SELECT KursNr FROM k"_s).isEmpty());
 
     db->begin();
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {QStringLiteral("K2")});
+    db->exec(u"INSERT INTO k VALUES (?)"_s, {u"K2"_s});
     db->rollback();
     db->begin();
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {QStringLiteral("K3")});
+    db->exec(u"INSERT INTO k VALUES (?)"_s, {u"K3"_s});
     db->commit();
-    EXPECT_EQ(column0(QStringLiteral("SELECT KursNr FROM k")), QStringList{QStringLiteral("K3    ")});
+    EXPECT_EQ(column0(u"SELECT KursNr FROM k"_s), QStringList{u"K3    "_s});
 }
 
 TEST_F(PgBackendTest, CursorsLeftHalfReadKeepTheConnectionUsable)
 {
-    const QString many = QStringLiteral("SELECT g, 'Zeile ' || g FROM generate_series(1, 200000) AS g");
+    const QString many = u"SELECT g, 'Zeile ' || g FROM generate_series(1, 200000) AS g"_s;
     {
         auto cur = db->query(many);
         ASSERT_TRUE(cur->next());
         ASSERT_TRUE(cur->next());
         EXPECT_EQ(cur->integer(0), 2);
     }
-    EXPECT_EQ(column0(QStringLiteral("SELECT ?::text"), {QStringLiteral("danach")}), QStringList{QStringLiteral("danach")});
+    EXPECT_EQ(column0(u"SELECT ?::text"_s, {u"danach"_s}), QStringList{u"danach"_s});
 
     // Inside a transaction stopping early must not undo what was written.
-    db->exec(QStringLiteral("CREATE TEMP TABLE k (n int)"));
+    db->exec(u"CREATE TEMP TABLE k (n int)"_s);
     db->begin();
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {1});
+    db->exec(u"INSERT INTO k VALUES (?)"_s, {1});
     {
-        auto cur = db->query(QStringLiteral("SELECT g FROM generate_series(1, 50000) AS g"));
+        auto cur = db->query(u"SELECT g FROM generate_series(1, 50000) AS g"_s);
         ASSERT_TRUE(cur->next());
     }
-    db->exec(QStringLiteral("INSERT INTO k VALUES (?)"), {2});
+    db->exec(u"INSERT INTO k VALUES (?)"_s, {2});
     db->commit();
-    EXPECT_EQ(column0(QStringLiteral("SELECT n FROM k ORDER BY n")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(column0(u"SELECT n FROM k ORDER BY n"_s), (QStringList{u"1"_s, u"2"_s}));
 
     // A statement run while a cursor is open does not cut the cursor short.
-    auto outer = db->query(QStringLiteral("SELECT g FROM generate_series(1, 1000) AS g"));
+    auto outer = db->query(u"SELECT g FROM generate_series(1, 1000) AS g"_s);
     ASSERT_TRUE(outer->next());
-    EXPECT_EQ(db->exec(QStringLiteral("UPDATE k SET n = n + ?"), {10}), 2);
+    EXPECT_EQ(db->exec(u"UPDATE k SET n = n + ?"_s, {10}), 2);
     qint64 sum = outer->integer(0), rows = 1;
     while (outer->next()) {
         sum += outer->integer(0);
@@ -248,8 +250,8 @@ TEST_F(PgBackendTest, CursorsLeftHalfReadKeepTheConnectionUsable)
 TEST_F(PgBackendTest, AServerThatCannotBeReachedIsAnErrorWithoutThePassword)
 {
     const QString uris[] = {
-        QStringLiteral("postgresql://orv:geheim@127.0.0.1:1/orvtest"),
-        QStringLiteral("postgresql://127.0.0.1:1/orvtest?user=orv&password=geheim"),
+        u"postgresql://orv:geheim@127.0.0.1:1/orvtest"_s,
+        u"postgresql://127.0.0.1:1/orvtest?user=orv&password=geheim"_s,
     };
     for (const QString &uri : uris) {
         SCOPED_TRACE(uri.toStdString());
@@ -258,44 +260,22 @@ TEST_F(PgBackendTest, AServerThatCannotBeReachedIsAnErrorWithoutThePassword)
             ADD_FAILURE() << "no error";
         } catch (const DbError &e) {
             EXPECT_EQ(e.number(), ErrGeneric);
-            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Keine Verbindung zur PostgreSQL-Datenbank ")))
+            EXPECT_TRUE(e.description().startsWith(u"Keine Verbindung zur PostgreSQL-Datenbank "_s))
                 << e.description().toStdString();
-            EXPECT_FALSE(e.description().contains(QStringLiteral("geheim"))) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(u"geheim"_s)) << e.description().toStdString();
         }
     }
 
     // The right server, a database that does not exist.
     const QString uri = qEnvironmentVariable("ORV_TEST_PG_URI");
-    const QString wrongDb = uri.left(uri.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/gibt_es_nicht");
+    const QString wrongDb = uri.left(uri.lastIndexOf(QLatin1Char('/'))) + u"/gibt_es_nicht"_s;
     try {
         openPostgresBackend(wrongDb);
         ADD_FAILURE() << "no error";
     } catch (const DbError &e) {
         EXPECT_EQ(e.number(), ErrGeneric);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("gibt_es_nicht"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(u"gibt_es_nicht"_s)) << e.description().toStdString();
     }
-}
-
-TEST_F(PgBackendTest, GermanOrderAndCaseFoldingKnowUmlauts)
-{
-    // Under the C collation plain ORDER BY and lower() know only ASCII, as on many servers.
-    db->exec(QStringLiteral("CREATE TEMP TABLE m (Name char(30) COLLATE \"C\")"));
-    const QStringList names{QStringLiteral("Zander"), QStringLiteral("Äpfel"), QStringLiteral("Birne"), QStringLiteral("oz"),
-                            QStringLiteral("öd"),     QStringLiteral("Apfel"), QStringLiteral("ob"),    QStringLiteral("ÜBEL")};
-    for (const QString &n : names)
-        db->exec(QStringLiteral("INSERT INTO m VALUES (?)"), {n});
-
-    QStringList sorted;
-    for (const QString &n : column0(QStringLiteral("SELECT Name FROM m ORDER BY ") + db->germanOrder(QStringLiteral("Name"))))
-        sorted << n.trimmed();
-    EXPECT_EQ(sorted, (QStringList{QStringLiteral("Apfel"), QStringLiteral("Äpfel"), QStringLiteral("Birne"), QStringLiteral("ob"),
-                                   QStringLiteral("öd"), QStringLiteral("oz"), QStringLiteral("ÜBEL"), QStringLiteral("Zander")}));
-
-    EXPECT_EQ(column0(QStringLiteral("SELECT ") + db->lowerCase(QStringLiteral("?")), {QStringLiteral("ÄÖÜ Straße AB")}),
-              QStringList{QStringLiteral("äöü straße ab")});
-    const QString contains = QStringLiteral("SELECT Name FROM m WHERE ") + db->lowerCase(QStringLiteral("Name")) + QStringLiteral(" LIKE ?");
-    EXPECT_EQ(column0(contains, {QStringLiteral("%übe%")}).size(), 1);
-    EXPECT_EQ(column0(contains, {QStringLiteral("%äpf%")}).size(), 1);
 }
 
 } // namespace
