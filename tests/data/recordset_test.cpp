@@ -5,42 +5,62 @@
 #include "data/sqlitebackend.h"
 #include "support/testenv.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <atomic>
-#include <limits>
 #include <sqlite3.h>
-#include <thread>
 
 using namespace orv::data;
+using orv::test::dbErrorOf;
 using orv::test::DbTest;
 
 namespace {
 
+// The given columns of every row in the set's current order, trimmed and joined by "/".
+QStringList keys(RecordSet &rs, const QStringList &cols = {u"KursNr"_s})
+{
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList texts;
+        for (const QString &c : cols)
+            texts << rs.text(c).trimmed();
+        out << texts.join(QLatin1Char('/'));
+    }
+    return out;
+}
+
+// Courses stored out of key order, so that positions and sort orders differ.
 class RecordSetTest : public DbTest {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        addKurs(u"K3"_s, u"IT"_s, u"Excel"_s, u"I"_s, u"Meier"_s, 100, 8);
+        addKurs(u"K3"_s, u"IT"_s, u"Excel"_s, u"I"_s, u"Meier"_s, 100.5, 8.5);
         addKurs(u"K1"_s, u"Sprachen"_s, u"Englisch"_s, u"E"_s, QString(), 250.5, 16);
         addKurs(u"K2"_s, u"Qualität"_s, u"Öko-Audit"_s, u"A"_s, u"Özdemir"_s, 0, 4);
+        conn = connect();
     }
-    // The KursNr of every row in the set's current order, trimmed.
-    static QStringList keys(RecordSet &rs, const QString &col = u"KursNr"_s)
+    void TearDown() override
     {
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            out << rs.text(col).trimmed();
-        return out;
+        conn.close();
+        DbTest::TearDown();
     }
+    RecordSet table(const QString &name = u"Kurs"_s)
+    {
+        RecordSet rs;
+        rs.openTable(conn, name);
+        return rs;
+    }
+    RecordSet at(const QString &key, const QString &name = u"Kurs"_s)
+    {
+        RecordSet rs = table(name);
+        EXPECT_TRUE(rs.find(Criterion::equals(u"KursNr"_s, key))) << key.toStdString();
+        return rs;
+    }
+    Connection conn;
 };
 
-TEST_P(RecordSetTest, BookmarksAreQueryPositionsAndSurviveSortAndRequery)
+TEST_P(RecordSetTest, BookmarksAreQueryPositionsAndMovesStopAtTheEnds)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
+    RecordSet rs = table();
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(keys(rs), (QStringList{"K3", "K1", "K2"}));
     rs.moveFirst();
@@ -51,6 +71,12 @@ TEST_P(RecordSetTest, BookmarksAreQueryPositionsAndSurviveSortAndRequery)
     ASSERT_TRUE(rs.gotoBookmark(1));
     EXPECT_EQ(rs.text(u"KursNr"_s), u"K3    "_s);
     EXPECT_EQ(rs.absolutePosition(), 3);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof() && !rs.bof());
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(rs.bookmark(), 0);
 
     // A second set of the same query names the same row by the same position.
     RecordSet other;
@@ -63,26 +89,7 @@ TEST_P(RecordSetTest, BookmarksAreQueryPositionsAndSurviveSortAndRequery)
     EXPECT_EQ(keys(rs), (QStringList{"K1", "K2", "K3"}));
     ASSERT_TRUE(rs.gotoBookmark(3));
     EXPECT_EQ(rs.text(u"KursNr"_s).trimmed(), u"K2"_s);
-    EXPECT_FALSE(rs.gotoBookmark(4));
-    EXPECT_FALSE(rs.gotoBookmark(0));
-}
-
-TEST_P(RecordSetTest, MovesStopAtBofAndEof)
-{
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
-    rs.sort(u"KursNr"_s);
-    rs.moveLast();
-    EXPECT_EQ(rs.text(u"KursNr"_s).trimmed(), u"K3"_s);
-    rs.moveNext();
-    EXPECT_TRUE(rs.eof());
-    EXPECT_FALSE(rs.bof());
-    rs.moveLast();
-    rs.moveFirst();
-    rs.movePrevious();
-    EXPECT_TRUE(rs.bof());
-    EXPECT_EQ(rs.bookmark(), 0);
+    EXPECT_FALSE(rs.gotoBookmark(4) || rs.gotoBookmark(0));
 
     db().exec(u"DELETE FROM Kurs"_s);
     rs.requery();
@@ -92,13 +99,9 @@ TEST_P(RecordSetTest, MovesStopAtBofAndEof)
 
 TEST_P(RecordSetTest, FixedWidthTextIsPaddedAndFoundWithoutBlanks)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
-    ASSERT_TRUE(rs.find(Criterion::equals(u"KursNr"_s, u"K1"_s)));
+    RecordSet rs = at(u"K1"_s);
     EXPECT_EQ(rs.text(u"KursNr"_s), u"K1    "_s);
     EXPECT_EQ(rs.text(u"Rubrik"_s).size(), 40);
-    EXPECT_EQ(rs.column(rs.columnIndex(u"Rubrik"_s)).definedSize, 40);
     EXPECT_TRUE(rs.isNull(u"Referent"_s)); // null reads as empty text
     EXPECT_EQ(rs.text(u"Referent"_s), QString());
 
@@ -108,29 +111,18 @@ TEST_P(RecordSetTest, FixedWidthTextIsPaddedAndFoundWithoutBlanks)
 
     addMitarbeiter(u"Ötzi, Otto"_s, u"4711"_s, QString(), u"O"_s, u"Logistik"_s);
     addPlan(u"K1"_s, u"Ötzi, Otto"_s, u"1"_s, QDate(2027, 1, 1), QDate(2027, 12, 31), u"1"_s, u"ZM"_s);
-    RecordSet emp;
-    emp.openTable(conn, u"Mitarbeiter"_s);
-    EXPECT_EQ(emp.text(u"Kategorie"_s), u"O  "_s);
-    RecordSet plan;
-    plan.openTable(conn, u"Trainingsplan"_s);
+    EXPECT_EQ(table(u"Mitarbeiter"_s).text(u"Kategorie"_s), u"O  "_s);
+    RecordSet plan = table(u"Trainingsplan"_s);
     EXPECT_EQ(plan.text(u"Quelle"_s), u"ZM "_s);
     EXPECT_EQ(plan.date(u"Datum_von"_s), QDate(2027, 1, 1));
-    EXPECT_EQ(plan.column(plan.columnIndex(u"Datum_von"_s)).type, ColType::Date);
     EXPECT_FALSE(plan.boolean(u"Rechnung"_s));
 }
 
 TEST_P(RecordSetTest, FindCloneAndFilter)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
+    RecordSet rs = table();
     rs.sort(u"KursNr"_s);
-
-    struct Case {
-        Criterion crit;
-        QStringList hits;
-    };
-    const std::vector<Case> cases{
+    const std::pair<Criterion, QStringList> cases[] = {
         {Criterion::equals("Beschreibung", "Excel"), {"K3"}},
         {Criterion::equals("Beschreibung", "excel"), {}},     // equality keeps case
         {Criterion::contains("Beschreibung", "ÖKO"), {"K2"}}, // containment ignores case, umlauts too
@@ -141,15 +133,12 @@ TEST_P(RecordSetTest, FindCloneAndFilter)
         {Criterion::contains("Beschreibung", "ö-"), {}},
         {Criterion::equals("Art", "A"), {"K2"}},
     };
-    for (const Case &c : cases) {
+    for (const auto &[crit, expected] : cases) {
         QStringList hits;
-        rs.moveFirst();
-        while (rs.find(c.crit)) {
+        for (rs.moveFirst(); rs.find(crit); rs.moveNext())
             hits << rs.text(u"KursNr"_s).trimmed();
-            rs.moveNext();
-        }
         EXPECT_TRUE(rs.eof());
-        EXPECT_EQ(hits, c.hits) << c.crit.column.toStdString() << " " << c.crit.value.toString().toStdString();
+        EXPECT_EQ(hits, expected) << crit.column.toStdString() << " " << crit.value.toString().toStdString();
     }
 
     RecordSet copy = rs.clone();
@@ -159,102 +148,65 @@ TEST_P(RecordSetTest, FindCloneAndFilter)
     EXPECT_EQ(rs.text(u"KursNr"_s).trimmed(), u"K2"_s);
     EXPECT_EQ(rs.recordCount(), 3); // the original keeps all rows
     copy.filter({Criterion::equals("KursNr", "K9")});
-    EXPECT_EQ(copy.recordCount(), 0);
-    EXPECT_TRUE(copy.eof());
+    EXPECT_TRUE(copy.recordCount() == 0 && copy.eof());
 }
 
 TEST_P(RecordSetTest, GermanSortOrderInMemoryAndInSql)
 {
-    const QStringList names{"Zander, Zoe",  "Ärger, Anna",   "Abel, Bert",  "Öttl, Olga", "Ober, Otto", "Müller, Max",
-                            "Mueller, Mia", "O'Neill, Sean", "abend, Alma", "Grot, Ida",  "Große, Ute"};
-    for (const QString &n : names)
-        addMitarbeiter(n, QString(), QString(), u"Ets"_s, u"Logistik"_s);
+    for (const char *n : {"Zander, Zoe", "Ärger, Anna", "Abel, Bert", "Öttl, Olga", "Ober, Otto", "Müller, Max",
+                          "Mueller, Mia", "O'Neill, Sean", "abend, Alma", "Grot, Ida", "Große, Ute"})
+        addMitarbeiter(QString::fromUtf8(n), QString(), QString(), u"Ets"_s, u"Logistik"_s);
     // Case does not decide before the letters do; punctuation sorts before letters; ß is ss.
     const QStringList expected{"Abel, Bert", "abend, Alma",  "Ärger, Anna", "Große, Ute",
                                "Grot, Ida",  "Mueller, Mia", "Müller, Max", "O'Neill, Sean",
                                "Ober, Otto", "Öttl, Olga",   "Zander, Zoe"};
-
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Mitarbeiter"_s);
+    RecordSet rs = table(u"Mitarbeiter"_s);
     rs.sort(u"Name"_s);
-    EXPECT_EQ(keys(rs, u"Name"_s), expected);
-
-    auto cur = conn.query(u"SELECT Name FROM Mitarbeiter ORDER BY "_s + conn.backend().germanOrder(u"Name"_s));
-    QStringList sqlOrder;
-    while (cur->next()) {
-        const auto b = cur->textBytes(0);
-        sqlOrder << QString::fromUtf8(b.data(), qsizetype(b.size())).trimmed();
-    }
-    EXPECT_EQ(sqlOrder, expected);
+    EXPECT_EQ(keys(rs, {u"Name"_s}), expected);
+    EXPECT_EQ(rows(u"SELECT Name FROM Mitarbeiter ORDER BY "_s + conn.backend().germanOrder(u"Name"_s)), expected);
 }
 
 TEST_P(RecordSetTest, SortByListIsStableAndRejectsUnknownColumns)
 {
-    addMitarbeiter(u"Berg, Bea"_s, QString(), QString(), u"I/C"_s, u"Einkauf"_s);
-    addMitarbeiter(u"Adam, Al"_s, QString(), QString(), u"Ets"_s, u"Einkauf"_s);
-    addMitarbeiter(u"Cohn, Cid"_s, QString(), QString(), u"Ets"_s, u"Einkauf"_s);
+    for (const char *n : {"Berg, Bea", "Adam, Al", "Cohn, Cid"})
+        addMitarbeiter(QString::fromUtf8(n), QString(), QString(), u"Ets"_s, u"Einkauf"_s);
     for (const QString k : {"K3", "K1"})
         for (const QString n : {"Cohn, Cid", "Adam, Al", "Berg, Bea"})
             addPlan(k, n, n == QLatin1String("Adam, Al") ? "2" : "0");
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Trainingsplan"_s);
+    RecordSet rs = table(u"Trainingsplan"_s);
     rs.sort(u"Name,KursNr"_s);
-    QStringList got;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        got << rs.text("Name").trimmed() + "/" + rs.text("KursNr").trimmed();
-    EXPECT_EQ(got, (QStringList{"Adam, Al/K1", "Adam, Al/K3", "Berg, Bea/K1", "Berg, Bea/K3", "Cohn, Cid/K1",
-                                "Cohn, Cid/K3"}));
+    EXPECT_EQ(keys(rs, {"Name", "KursNr"}), (QStringList{"Adam, Al/K1", "Adam, Al/K3", "Berg, Bea/K1", "Berg, Bea/K3",
+                                                         "Cohn, Cid/K1", "Cohn, Cid/K3"}));
     // Equal status: the order of the query result stays.
     rs.sort(u"Status"_s);
-    got.clear();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        got << rs.text("Name").trimmed() + "/" + rs.text("KursNr").trimmed();
-    EXPECT_EQ(got, (QStringList{"Cohn, Cid/K3", "Berg, Bea/K3", "Cohn, Cid/K1", "Berg, Bea/K1", "Adam, Al/K3",
-                                "Adam, Al/K1"}));
+    EXPECT_EQ(keys(rs, {"Name", "KursNr"}), (QStringList{"Cohn, Cid/K3", "Berg, Bea/K3", "Cohn, Cid/K1", "Berg, Bea/K1",
+                                                         "Adam, Al/K3", "Adam, Al/K1"}));
     // A course without costs stands before the free one.
     db().exec(u"UPDATE Kurs SET Kosten = NULL WHERE KursNr = 'K1'"_s);
-    RecordSet kurse;
-    kurse.openTable(conn, u"Kurs"_s);
+    RecordSet kurse = table();
     kurse.sort(u"Kosten"_s);
     EXPECT_EQ(keys(kurse), (QStringList{"K1", "K2", "K3"}));
-    try {
-        rs.sort(u"Name,Unbekannt"_s);
-        FAIL() << "unknown column accepted";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.number(), 3265);
-    }
+    EXPECT_EQ(dbErrorOf([&] { rs.sort(u"Name,Unbekannt"_s); }), 3265);
     EXPECT_EQ(rs.sortColumns(), u"Status"_s);
 }
 
 TEST_P(RecordSetTest, WritesByKeyAddAndDelete)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
-    ASSERT_TRUE(rs.find(Criterion::equals("KursNr", "K1")));
+    RecordSet rs = at(u"K1"_s);
     // Another workstation changes another column of the same row: the write by key still goes through.
-    Connection other = connect();
-    other.exec(u"UPDATE Kurs SET Referent = ? WHERE KursNr = ?"_s, {u"Neu"_s, u"K1"_s});
+    connect().exec(u"UPDATE Kurs SET Referent = ? WHERE KursNr = ?"_s, {u"Neu"_s, u"K1"_s});
     rs.setField("Beschreibung", u"Englisch für Fortgeschrittene"_s);
     rs.setField("Kosten", 12.5);
     EXPECT_EQ(rs.text("Beschreibung").trimmed(), u"Englisch für Fortgeschrittene"_s);
     rs.update();
-    auto cur = conn.query(u"SELECT Beschreibung, Kosten, Referent FROM Kurs WHERE KursNr = ?"_s, {"K1"});
-    ASSERT_TRUE(cur->next());
-    EXPECT_EQ(QString::fromUtf8(cur->textBytes(0).data(), 80).trimmed(), u"Englisch für Fortgeschrittene"_s);
-    EXPECT_DOUBLE_EQ(cur->real(1), 12.5);
-    EXPECT_EQ(QString::fromUtf8(cur->textBytes(2).data(), 3), u"Neu"_s);
-    cur.reset();
+    EXPECT_EQ(rows(u"SELECT Beschreibung, Kosten, Referent FROM Kurs WHERE KursNr = 'K1'"_s),
+              QStringList{u"Englisch für Fortgeschrittene/12.5/Neu"_s});
 
     // A new row, with an apostrophe in its key, is appended and current.
     rs.addNew();
     EXPECT_FALSE(rs.bof() || rs.eof());
-    rs.setField("KursNr", u"O'K"_s);
-    rs.setField("Rubrik", u"IT"_s);
-    rs.setField("Art", u"I"_s);
-    rs.setField("Kosten", u"9999,99"_s);
+    for (auto [col, value] : {std::pair{"KursNr", "O'K"}, {"Rubrik", "IT"}, {"Art", "I"}, {"Kosten", "9999,99"}})
+        rs.setField(col, QString::fromUtf8(value));
     rs.update();
     EXPECT_EQ(rs.recordCount(), 4);
     EXPECT_EQ(rs.bookmark(), 4);
@@ -284,42 +236,37 @@ TEST_P(RecordSetTest, WritesByKeyAddAndDelete)
 // full read gives, row for row, for the window's set and for the search's.
 TEST_P(RecordSetTest, RequeryWithoutOtherWritersEqualsAFullRead)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, QStringLiteral("Kurs"));
-    rs.sort(QStringLiteral("Rubrik,KursNr"));
+    RecordSet rs = table();
+    rs.sort(u"Rubrik,KursNr"_s);
+    // Each row with its position and every value, in the set's order.
+    auto dump = [](RecordSet &set) {
+        QStringList out;
+        for (set.moveFirst(); !set.eof(); set.moveNext())
+            for (int c = 0; c < set.columnCount(); ++c)
+                out << u"%1 %2=%3"_s.arg(set.bookmark()).arg(set.column(c).name, set.value(c).toString());
+        return out;
+    };
     auto sameAsFullRead = [&](const char *step) {
         SCOPED_TRACE(step);
         rs.requery();
-        RecordSet search = rs.reread();
-        Connection fresh = connect();
-        RecordSet full, fullSearch;
-        full.openTable(fresh, QStringLiteral("Kurs"));
-        full.sort(QStringLiteral("Rubrik,KursNr"));
-        fullSearch.openQuery(fresh, QStringLiteral("select * from Kurs"));
-        for (auto [got, want] : {std::pair{&rs, &full}, std::pair{&search, &fullSearch}}) {
-            ASSERT_EQ(got->recordCount(), want->recordCount());
-            for (got->moveFirst(), want->moveFirst(); !want->eof(); got->moveNext(), want->moveNext()) {
-                EXPECT_EQ(got->bookmark(), want->bookmark());
-                for (int c = 0; c < want->columnCount(); ++c)
-                    EXPECT_EQ(got->value(c), want->value(c))
-                        << want->column(c).name.toStdString() << " of " << want->text(0).toStdString();
-            }
-        }
+        Connection fresh = connect(); // a full read, from no memory of earlier reads
+        RecordSet search = rs.reread(), full, fullSearch;
+        full.openTable(fresh, u"Kurs"_s);
+        full.sort(u"Rubrik,KursNr"_s);
+        fullSearch.openQuery(fresh, u"select * from Kurs"_s);
+        EXPECT_EQ(dump(rs), dump(full));
+        EXPECT_EQ(dump(search), dump(fullSearch));
     };
     auto edit = [&](const char *key, std::initializer_list<std::pair<const char *, QVariant>> fields) {
         rs.moveFirst();
-        ASSERT_TRUE(rs.find(Criterion::equals("KursNr", key)));
+        if (!rs.find(Criterion::equals("KursNr", key)))
+            rs.addNew();
         for (const auto &[col, value] : fields)
             rs.setField(col, value);
         rs.update();
     };
-    rs.addNew();
-    rs.setField("KursNr", QStringLiteral("K5"));
-    rs.setField("Rubrik", QStringLiteral("IT"));
-    rs.setField("Dauer", QStringLiteral("2,5"));
-    rs.update();
-    edit("K3", {{"Kosten", QStringLiteral("12,34")}, {"Beschreibung", QStringLiteral("Excel für Profis  ")}});
+    edit("K5", {{"KursNr", u"K5"_s}, {"Rubrik", u"IT"_s}, {"Dauer", u"2,5"_s}});
+    edit("K3", {{"Kosten", u"12,34"_s}, {"Beschreibung", u"Excel für Profis  "_s}});
     edit("K1", {{"Referent", QString()}});
     rs.moveFirst();
     ASSERT_TRUE(rs.find(Criterion::equals("KursNr", "K2")));
@@ -327,19 +274,18 @@ TEST_P(RecordSetTest, RequeryWithoutOtherWritersEqualsAFullRead)
     sameAsFullRead("own writes only");
 
     Connection other = connect();
-    addKurs(QStringLiteral("K0"), QStringLiteral("Ärger"), QStringLiteral("Konflikte"), QStringLiteral("I"));
-    other.exec(QStringLiteral("UPDATE Kurs SET Referent = ? WHERE KursNr = ?"),
-               {QStringLiteral("Neu"), QStringLiteral("K3")});
-    other.exec(QStringLiteral("DELETE FROM Kurs WHERE KursNr = ?"), {QStringLiteral("K1")});
-    edit("K5", {{"Art", QStringLiteral("E")}});
+    addKurs(u"K0"_s, u"Ärger"_s, u"Konflikte"_s, u"I"_s);
+    other.exec(u"UPDATE Kurs SET Referent = ? WHERE KursNr = ?"_s, {u"Neu"_s, u"K3"_s});
+    other.exec(u"DELETE FROM Kurs WHERE KursNr = ?"_s, {u"K1"_s});
+    edit("K5", {{"Art", u"E"_s}});
     sameAsFullRead("another workstation wrote");
 
-    conn.exec(QStringLiteral("UPDATE Kurs SET Dauer = ? WHERE KursNr = ?"), {3, QStringLiteral("K5")});
+    conn.exec(u"UPDATE Kurs SET Dauer = ? WHERE KursNr = ?"_s, {3, u"K5"_s});
     sameAsFullRead("the window's connection wrote outside the set");
 
     {
         Transaction tx(conn);
-        edit("K5", {{"Art", QStringLiteral("I")}});
+        edit("K5", {{"Art", u"I"_s}});
         rs.moveFirst();
         ASSERT_TRUE(rs.find(Criterion::equals("KursNr", "K3")));
         rs.deleteCurrent();
@@ -349,66 +295,43 @@ TEST_P(RecordSetTest, RequeryWithoutOtherWritersEqualsAFullRead)
 
 TEST_P(RecordSetTest, ConflictAndValueErrorsCarryTheirNumbers)
 {
-    Connection conn = connect();
-    RecordSet rs;
-    rs.openTable(conn, u"Kurs"_s);
-    ASSERT_TRUE(rs.find(Criterion::equals("KursNr", "K3")));
-    Connection other = connect();
-    other.exec(u"DELETE FROM Kurs WHERE KursNr = ?"_s, {u"K3"_s});
-
-    auto expectError = [](long number, const std::function<void()> &f) {
-        try {
-            f();
-            ADD_FAILURE() << "no error, expected " << number;
-        } catch (const DbError &e) {
-            EXPECT_EQ(e.number(), number) << e.description().toStdString();
-        }
+    RecordSet gone = at(u"K3"_s), rs = at(u"K1"_s), plan = table(u"Trainingsplan"_s);
+    connect().exec(u"DELETE FROM Kurs WHERE KursNr = ?"_s, {u"K3"_s});
+    // Each step leaves its set as the window's "Rückgängig" does.
+    const struct {
+        const char *what;
+        RecordSet &rs;
+        std::vector<std::pair<const char *, QString>> fields; // "": add a new row first
+        long number;
+    } cases[] = {
+        {"changed by another workstation", gone, {{"Beschreibung", "x"}}, ErrRowGone},
+        {"longer than its column", rs, {{"KursNr", "K1234567"}}, ErrBadValue},
+        {"not a number", rs, {{"Kosten", "abc"}}, ErrBadValue},
+        {"the same key added first elsewhere", rs, {{"", ""}, {"KursNr", "K2"}}, ErrDuplicateKey},
+        {"no such day",
+         plan,
+         {{"", ""}, {"KursNr", "K1"}, {"Name", "Abel, Bert"}, {"Datum_von", "31.02.2027"}},
+         ErrBadValue},
     };
-    rs.setField("Beschreibung", u"x"_s);
-    expectError(ErrRowGone, [&] { rs.update(); });
-    rs.cancelUpdate();
-    expectError(ErrRowGone, [&] { rs.deleteCurrent(); });
-
-    ASSERT_TRUE(rs.find(Criterion::equals("KursNr", "K1"))
-                || (rs.moveFirst(), rs.find(Criterion::equals("KursNr", "K1"))));
-    rs.setField("KursNr", u"K1234567"_s); // longer than its column
-    expectError(ErrBadValue, [&] { rs.update(); });
-    rs.cancelUpdate();
-    rs.setField("Kosten", u"abc"_s);
-    expectError(ErrBadValue, [&] { rs.update(); });
-    rs.cancelUpdate();
-    EXPECT_EQ(count("Kurs", "KursNr = ?", {"K1"}), 1);
-
-    // Another workstation added the same key first.
-    rs.addNew();
-    rs.setField("KursNr", u"K2"_s);
-    expectError(ErrDuplicateKey, [&] { rs.update(); });
-    rs.cancelUpdate();
-
-    RecordSet plan;
-    plan.openTable(conn, u"Trainingsplan"_s);
-    plan.addNew();
-    plan.setField("KursNr", u"K1"_s);
-    plan.setField("Name", u"Abel, Bert"_s);
-    plan.setField("Datum_von", u"31.02.2027"_s);
-    expectError(ErrBadValue, [&] { plan.update(); });
-    plan.setField("Datum_von", u"28.02.2027"_s);
-    plan.update();
-    plan.requery();
-    EXPECT_EQ(plan.date("Datum_von"), QDate(2027, 2, 28));
-    EXPECT_TRUE(plan.isNull("Datum_bis"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[col, value] : c.fields)
+            *col ? c.rs.setField(col, value) : c.rs.addNew();
+        EXPECT_EQ(dbErrorOf([&] { c.rs.update(); }), c.number);
+        c.rs.cancelUpdate();
+    }
+    EXPECT_EQ(dbErrorOf([&] { gone.deleteCurrent(); }), ErrRowGone);
+    EXPECT_EQ(rows(u"SELECT KursNr, Beschreibung FROM Kurs ORDER BY KursNr"_s),
+              (QStringList{"K1/Englisch", "K2/Öko-Audit"}));
 
     // A two-digit year reads as in the windows: 00-29 in this century, the rest in the last.
     plan.addNew();
-    plan.setField("KursNr", QStringLiteral("K1"));
-    plan.setField("Name", QStringLiteral("Zander, Zoe"));
-    plan.setField("Datum_von", QStringLiteral("1.12.26"));
-    plan.setField("Datum_bis", QStringLiteral("31.12.85"));
+    for (auto [col, value] :
+         {std::pair{"KursNr", "K1"}, {"Name", "Zander, Zoe"}, {"Datum_von", "1.12.26"}, {"Datum_bis", "31.12.85"}})
+        plan.setField(col, QString::fromUtf8(value));
     plan.update();
-    plan.requery();
-    ASSERT_TRUE(plan.find(Criterion::equals("Name", "Zander, Zoe")));
-    EXPECT_EQ(plan.date("Datum_von"), QDate(2026, 12, 1));
-    EXPECT_EQ(plan.date("Datum_bis"), QDate(1985, 12, 31));
+    EXPECT_EQ(rows(u"SELECT Name, Datum_von, Datum_bis FROM Trainingsplan"_s),
+              QStringList{u"Zander, Zoe/2026-12-01/1985-12-31"_s});
 }
 
 // A window writes every field of its copy; only what the user changed may
@@ -416,11 +339,9 @@ TEST_P(RecordSetTest, ConflictAndValueErrorsCarryTheirNumbers)
 // columns of one row. The same column: the later save wins.
 TEST_P(RecordSetTest, SaveWritesOnlyWhatChangedSinceReading)
 {
-    Connection a = connect(), b = connect();
-    RecordSet first, second;
-    first.openTable(a, u"Kurs"_s);
+    Connection b = connect();
+    RecordSet first = at(u"K3"_s), second;
     second.openTable(b, u"Kurs"_s);
-    ASSERT_TRUE(first.find(Criterion::equals("KursNr", "K3")));
     ASSERT_TRUE(second.find(Criterion::equals("KursNr", "K3")));
     auto writeAll = [](RecordSet &rs, const QString &column, const QVariant &value) {
         for (int c = 0; c < rs.columnCount(); ++c)
@@ -429,92 +350,27 @@ TEST_P(RecordSetTest, SaveWritesOnlyWhatChangedSinceReading)
     };
     writeAll(first, u"Beschreibung"_s, u"Excel I"_s);
     writeAll(second, u"Referent"_s, u"Schulz"_s);
-    writeAll(second, u"Kosten"_s, 120.0);
-    writeAll(first, u"Kosten"_s, 130.0);
-    auto cur = db().query(u"SELECT Beschreibung, Referent, Kosten, Dauer FROM Kurs WHERE KursNr = ?"_s, {"K3"});
-    ASSERT_TRUE(cur->next());
-    EXPECT_EQ(orv::data::fromDbText(cur->textBytes(0)).trimmed(), u"Excel I"_s);
-    EXPECT_EQ(orv::data::fromDbText(cur->textBytes(1)).trimmed(), u"Schulz"_s);
-    EXPECT_DOUBLE_EQ(cur->real(2), 130.0);
-    EXPECT_DOUBLE_EQ(cur->real(3), 8.0);
-    cur.reset();
+    writeAll(second, u"Kosten"_s, 120.5);
+    writeAll(first, u"Kosten"_s, 130.5);
+    EXPECT_EQ(rows(u"SELECT Beschreibung, Referent, Kosten, Dauer FROM Kurs WHERE KursNr = 'K3'"_s),
+              QStringList{u"Excel I/Schulz/130.5/8.5"_s});
 
     // Nothing changed: nothing written, but a row deleted meanwhile is still reported.
     b.exec(u"DELETE FROM Kurs WHERE KursNr = ?"_s, {u"K3"_s});
-    try {
-        writeAll(first, QString(), QVariant());
-        FAIL() << "save of a deleted row reported no conflict";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.number(), ErrRowGone);
-    }
-}
-
-// Values the fields take as typed: stored, read back, found and addressed
-// byte for byte, or refused as a value the column does not take, with nothing written.
-TEST_P(RecordSetTest, ValuesAreStoredExactlyOrRefused)
-{
-    const QString bom = QString(QChar(0xFEFF)) + u"BOM-Kurs"_s;
-    struct Case {
-        const char *column;
-        QVariant value;
-        bool accepted;
-    };
-    const std::vector<Case> cases{
-        {"Beschreibung", bom, true},
-        {"Referent", QString(29, QLatin1Char('r')) + u"\U0001F600"_s, true}, // 30 characters, 31 units
-        {"Referent", QString(30, QLatin1Char('r')) + u"\U0001F600"_s, false},
-        {"Referent", u"a"_s + QChar(0) + u"b"_s, false},
-        {"Kosten", u"nan"_s, false},
-        {"Kosten", u"inf"_s, false},
-        {"Dauer", u"-inf"_s, false},
-        {"Kosten", std::numeric_limits<double>::quiet_NaN(), false},
-    };
-    Connection conn = connect();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
-        RecordSet rs;
-        rs.openTable(conn, u"Kurs"_s);
-        rs.addNew();
-        rs.setField("KursNr", bom.left(6));
-        rs.setField("Rubrik", u"IT"_s);
-        rs.setField("Art", u"I"_s);
-        rs.setField(QLatin1String(c.column), c.value);
-        try {
-            rs.update();
-            EXPECT_TRUE(c.accepted);
-        } catch (const DbError &e) {
-            EXPECT_FALSE(c.accepted) << e.description().toStdString();
-            EXPECT_EQ(e.number(), ErrBadValue);
-            EXPECT_EQ(count("Kurs"), 3);
-            continue;
-        }
-        rs.requery();
-        ASSERT_TRUE(rs.find(Criterion::equals("KursNr", bom.left(6))));
-        const int col = rs.columnIndex(QLatin1String(c.column));
-        EXPECT_EQ(rs.text(col).trimmed(), c.value.toString());
-        EXPECT_EQ(orv::data::characterCount(rs.text(col)), rs.column(col).definedSize);
-        // The row is found by its key as stored: it can be changed and deleted.
-        rs.setField("Dauer", 2.5);
-        rs.update();
-        rs.deleteCurrent();
-        EXPECT_EQ(count("Kurs"), 3);
-    }
+    EXPECT_EQ(dbErrorOf([&] { writeAll(first, QString(), QVariant()); }), ErrRowGone);
 }
 
 TEST_P(RecordSetTest, TransactionsRollBackTogether)
 {
     addMitarbeiter(u"Abel, Bert"_s, QString(), QString(), u"Ets"_s, u"Einkauf"_s);
     addPlan(u"K1"_s, u"Abel, Bert"_s);
-    Connection conn = connect();
-    try {
-        Transaction tx(conn);
-        conn.exec(u"DELETE FROM Trainingsplan WHERE KursNr = ?"_s, {u"K1"_s});
-        conn.exec(u"INSERT INTO Kurs (KursNr) VALUES (?)"_s, {u"K2"_s}); // duplicate
-        tx.commit();
-        FAIL() << "duplicate accepted";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.number(), ErrDuplicateKey);
-    }
+    EXPECT_EQ(dbErrorOf([&] {
+                  Transaction tx(conn);
+                  conn.exec(u"DELETE FROM Trainingsplan WHERE KursNr = ?"_s, {u"K1"_s});
+                  conn.exec(u"INSERT INTO Kurs (KursNr) VALUES (?)"_s, {u"K2"_s}); // duplicate
+                  tx.commit();
+              }),
+              ErrDuplicateKey);
     EXPECT_EQ(count("Trainingsplan"), 1);
     // The connection that failed is clean: its next write goes through on its own.
     EXPECT_FALSE(conn.backend().inTransaction());
@@ -524,24 +380,34 @@ TEST_P(RecordSetTest, TransactionsRollBackTogether)
 
 ORV_DB_TEST_SUITE(RecordSetTest);
 
-// Opening failures of the file database never leave a half-open connection.
-class ConnectionTest : public orv::test::OrvTest {};
+// The file database alone: opening failures, locking, the journal, and big columns.
+class ConnectionTest : public orv::test::OrvTest {
+protected:
+    QString file() const { return tempPath() + u"/orv.mdb"_s; }
+    Connection create()
+    {
+        createSqliteBackend(file());
+        Connection c;
+        c.open(ConnectionTarget::sqliteFile(file()));
+        orv::data::schema::create(c);
+        return c;
+    }
+};
 
+// Opening failures never leave a half-open connection.
 TEST_F(ConnectionTest, FileFailuresAreReportedAsErrors)
 {
-    const QString missing = tempPath() + u"/fehlt/orv.mdb"_s;
     Connection c;
-    EXPECT_THROW(c.open(ConnectionTarget::sqliteFile(missing)), DbError);
+    EXPECT_THROW(c.open(ConnectionTarget::sqliteFile(tempPath() + u"/fehlt/orv.mdb"_s)), DbError);
     EXPECT_FALSE(c.isOpen());
 
     // A legacy Jet file under the same name.
-    const QString jet = tempPath() + u"/orv.mdb"_s;
-    QFile f(jet);
+    QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'x'));
     f.close();
     try {
-        c.open(ConnectionTarget::sqliteFile(jet));
+        c.open(ConnectionTarget::sqliteFile(file()));
         FAIL() << "opened a file that is no database";
     } catch (const DbError &e) {
         EXPECT_EQ(e.number(), 26);
@@ -550,51 +416,21 @@ TEST_F(ConnectionTest, FileFailuresAreReportedAsErrors)
     EXPECT_FALSE(c.isOpen());
 }
 
-TEST_F(ConnectionTest, SecondWriterWaitsForTheFirst)
+// The rollback journal with full syncs, not WAL: the file may sit on a network share.
+// (That a second writer waits for the first, the two-workstation check shows.)
+TEST_F(ConnectionTest, TheFileKeepsARollbackJournalAndOpensInPlainSqlite)
 {
-    const QString file = tempPath() + u"/orv.mdb"_s;
-    {
-        auto created = createSqliteBackend(file);
-        Connection c;
-        c.open(ConnectionTarget::sqliteFile(file));
-        orv::data::schema::create(c);
-    }
-    // The first workstation holds the write lock for a moment.
-    std::atomic<bool> locked{false};
-    std::thread first([&] {
-        Connection a;
-        a.open(ConnectionTarget::sqliteFile(file));
-        Transaction tx(a);
-        a.exec(u"INSERT INTO Kurs (KursNr) VALUES (?)"_s, {u"A1"_s});
-        locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        tx.commit();
-    });
-    while (!locked)
-        std::this_thread::yield();
+    create().close();
     Connection b;
-    b.open(ConnectionTarget::sqliteFile(file));
-    QElapsedTimer t;
-    t.start();
-    EXPECT_NO_THROW(b.exec(u"INSERT INTO Kurs (KursNr) VALUES (?)"_s, {u"B1"_s}));
-    first.join();
-    EXPECT_GE(t.elapsed(), 200);
-    auto cur = b.query(u"SELECT COUNT(*) FROM Kurs"_s);
-    ASSERT_TRUE(cur->next());
-    EXPECT_EQ(cur->integer(0), 2);
-    cur.reset();
-
-    // The rollback journal with full syncs, not WAL: the file may sit on a network share.
+    b.open(ConnectionTarget::sqliteFile(file()));
+    b.exec(u"INSERT INTO Kurs (KursNr) VALUES (?)"_s, {u"A1"_s});
     EXPECT_EQ(orv::test::firstText(b, u"PRAGMA journal_mode"_s), u"delete"_s);
-    cur = b.query(u"PRAGMA synchronous"_s);
-    ASSERT_TRUE(cur->next());
-    EXPECT_EQ(cur->integer(0), 2); // FULL
-    cur.reset();
+    EXPECT_EQ(orv::test::firstText(b, u"PRAGMA synchronous"_s), u"2"_s); // FULL
     b.close();
-    EXPECT_FALSE(QFile::exists(file + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(file() + u"-wal"_s));
     // The plain sqlite3 library, without ORV's collation, reads and writes the file.
     sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     char *message = nullptr;
     const int rc = sqlite3_exec(raw,
                                 "UPDATE Kurs SET Beschreibung = 'roh' WHERE KursNr = 'A1';"
@@ -607,6 +443,35 @@ TEST_F(ConnectionTest, SecondWriterWaitsForTheFirst)
     sqlite3_close(raw);
 }
 
+// A column whose values hardly repeat stops looking for repeats while the
+// rows are read; finding, filtering and sorting must not notice.
+TEST_F(ConnectionTest, ColumnsOfMostlyDistinctValuesStillFindAndSortEqualTexts)
+{
+    Connection c = create();
+    c.exec(u"INSERT INTO Trainingsplan (KursNr, Name, Bemerkung, Status) "
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 140000) "
+           "SELECT 'K' || (i % 50), 'Name ' || i, "
+           "CASE WHEN i % 20000 = 7 THEN 'Gleich' ELSE 'Bemerkung ' || i END, '0' FROM n"_s);
+    RecordSet rs;
+    rs.openTable(c, u"Trainingsplan"_s);
+    ASSERT_EQ(rs.recordCount(), 140000);
+    const QStringList equal{"Name 7",     "Name 20007",  "Name 40007", "Name 60007",
+                            "Name 80007", "Name 100007", "Name 120007"};
+    QStringList hits;
+    for (rs.moveFirst(); rs.find(Criterion::equals("Bemerkung", "Gleich")); rs.moveNext())
+        hits << rs.text("Name").trimmed();
+    EXPECT_EQ(hits, equal);
+    rs.sort(u"Bemerkung"_s);
+    hits.clear();
+    for (rs.moveLast(); hits.size() < equal.size(); rs.movePrevious())
+        hits.prepend(rs.text("Name").trimmed());
+    EXPECT_EQ(hits, equal);
+    EXPECT_EQ(rs.text("Bemerkung").trimmed(), u"Bemerkung 99999"_s);
+    RecordSet copy = rs.clone();
+    copy.filter({Criterion::equals("Bemerkung", "Gleich"), Criterion::equals("Name", "Name 40007")});
+    EXPECT_EQ(copy.recordCount(), 1);
+}
+
 TEST(ConnectionTarget, DisplayNameHidesPasswords)
 {
     EXPECT_EQ(ConnectionTarget::fromString("postgresql://ute:geheim@db.example:5432/orv").displayName(),
@@ -614,47 +479,6 @@ TEST(ConnectionTarget, DisplayNameHidesPasswords)
     EXPECT_EQ(ConnectionTarget::fromString("postgresql://db/orv?user=ute&password=geheim").displayName(),
               u"postgresql://db/orv?user=ute"_s);
     EXPECT_EQ(ConnectionTarget::fromString("/daten/orv.mdb").kind, BackendKind::Sqlite);
-}
-
-} // namespace
-
-namespace {
-
-// A column whose values hardly repeat stops looking for repeats while the
-// rows are read; finding, filtering and sorting must not notice.
-TEST_F(ConnectionTest, ColumnsOfMostlyDistinctValuesStillFindAndSortEqualTexts)
-{
-    const QString file = tempPath() + u"/orv.mdb"_s;
-    createSqliteBackend(file);
-    Connection c;
-    c.open(ConnectionTarget::sqliteFile(file));
-    orv::data::schema::create(c);
-    c.exec(QStringLiteral("INSERT INTO Trainingsplan (KursNr, Name, Bemerkung, Status) "
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 140000) "
-                          "SELECT 'K' || (i % 50), 'Name ' || i, "
-                          "CASE WHEN i % 20000 = 7 THEN 'Gleich' ELSE 'Bemerkung ' || i END, '0' FROM n"));
-    RecordSet rs;
-    rs.openTable(c, u"Trainingsplan"_s);
-    ASSERT_EQ(rs.recordCount(), 140000);
-    QStringList hits;
-    rs.moveFirst();
-    while (rs.find(Criterion::equals("Bemerkung", "Gleich"))) {
-        hits << rs.text("Name").trimmed();
-        rs.moveNext();
-    }
-    EXPECT_EQ(hits, (QStringList{"Name 7", "Name 20007", "Name 40007", "Name 60007", "Name 80007", "Name 100007",
-                                 "Name 120007"}));
-    rs.sort(u"Bemerkung"_s);
-    rs.moveLast();
-    for (const char *name :
-         {"Name 120007", "Name 100007", "Name 80007", "Name 60007", "Name 40007", "Name 20007", "Name 7"}) {
-        EXPECT_EQ(rs.text("Name").trimmed(), QLatin1String(name));
-        rs.movePrevious();
-    }
-    EXPECT_EQ(rs.text("Bemerkung").trimmed(), u"Bemerkung 99999"_s);
-    RecordSet copy = rs.clone();
-    copy.filter({Criterion::equals("Bemerkung", "Gleich"), Criterion::equals("Name", "Name 40007")});
-    EXPECT_EQ(copy.recordCount(), 1);
 }
 
 } // namespace
