@@ -276,6 +276,31 @@ TEST_F(StartupTest, DatabaseWithoutTheTablesIsRefusedWhenConnecting)
     EXPECT_EQ(QFileInfo(data + u"/orv.mdb"_s).size(), 0);
 }
 
+// The box of a server that cannot be reached names the address without its
+// password, in whichever form libpq takes it.
+TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
+{
+    const struct {
+        const char *address, *shown;
+    } cases[] = {
+        {"postgresql://orv:geheim@127.0.0.1:1/orvtest", "postgresql://orv@127.0.0.1:1/orvtest"},
+        {"host=127.0.0.1 port=1 dbname=orvtest user=orv password=geheim",
+         "user=orv dbname=orvtest host=127.0.0.1 port=1"},
+        {"host = 127.0.0.1 port = 1 password = 'ge heim\\'s' dbname = orvtest", "dbname=orvtest host=127.0.0.1 port=1"},
+        {"host=127.0.0.1 port=1 password='geheim", "host=127.0.0.1 port=1 …"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        write(u"Service"_s, u"Datenbank"_s, QString::fromUtf8(c.address));
+        prompter.expectMessageMatching(u"^OpenConnectionError: "_s, u"ORV"_s, ui::Icon::None);
+        data::Connection conn;
+        EXPECT_FALSE(app::openConnection(conn));
+        const QString box = prompter.last().text;
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.shown))) << box.toStdString();
+        EXPECT_FALSE(box.contains(u"heim"_s)) << box.toStdString();
+    }
+}
+
 // Qt's standard buttons speak German once the start has loaded its texts.
 TEST_F(StartupTest, QuestionBoxesSayJaAndNein)
 {
