@@ -230,11 +230,11 @@ TEST_F(StartupTest, InstalledProgramTakesTheUsersDataFolderAndTheTemplate)
         EXPECT_EQ(asked ? prompter.last().preset : c.datenpfad, c.datenpfad);
         QFile placed(c.datenpfad + u"orv.mdb"_s);
         EXPECT_EQ(placed.open(QIODevice::ReadOnly) ? placed.readAll() : QByteArray(), c.copied ? empty : c.ownFile);
-        // The copy is the user's file, made with the user's default permissions.
+        // The copy holds personal data: the user's alone, whatever the umask (here 027).
         struct stat st = {};
         EXPECT_TRUE(
             !c.copied
-            || (stat(QFile::encodeName(placed.fileName()).constData(), &st) == 0 && (st.st_mode & 0777) == 0640));
+            || (stat(QFile::encodeName(placed.fileName()).constData(), &st) == 0 && (st.st_mode & 0777) == 0600));
         prompter.verify();
     }
 }
@@ -276,6 +276,31 @@ TEST_F(StartupTest, DatabaseWithoutTheTablesIsRefusedWhenConnecting)
     EXPECT_EQ(QFileInfo(data + u"/orv.mdb"_s).size(), 0);
 }
 
+// The box of a server that cannot be reached names the address without its
+// password, in whichever form libpq takes it.
+TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
+{
+    const struct {
+        const char *address, *shown;
+    } cases[] = {
+        {"postgresql://orv:geheim@127.0.0.1:1/orvtest", "postgresql://orv@127.0.0.1:1/orvtest"},
+        {"host=127.0.0.1 port=1 dbname=orvtest user=orv password=geheim",
+         "user=orv dbname=orvtest host=127.0.0.1 port=1"},
+        {"host = 127.0.0.1 port = 1 password = 'ge heim\\'s' dbname = orvtest", "dbname=orvtest host=127.0.0.1 port=1"},
+        {"host=127.0.0.1 port=1 password='geheim", "host=127.0.0.1 port=1 …"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        write(u"Service"_s, u"Datenbank"_s, QString::fromUtf8(c.address));
+        prompter.expectMessageMatching(u"^OpenConnectionError: "_s, u"ORV"_s, ui::Icon::None);
+        data::Connection conn;
+        EXPECT_FALSE(app::openConnection(conn));
+        const QString box = prompter.last().text;
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.shown))) << box.toStdString();
+        EXPECT_FALSE(box.contains(u"heim"_s)) << box.toStdString();
+    }
+}
+
 // Qt's standard buttons speak German once the start has loaded its texts.
 TEST_F(StartupTest, QuestionBoxesSayJaAndNein)
 {
@@ -300,12 +325,18 @@ TEST_F(StartupTest, QuestionBoxesSayJaAndNein)
 
 TEST_F(StartupTest, FirstStartOfTheDayBacksUpAndAFailureOnlyWarns)
 {
+    // A database as the first start places it, for the user alone; a umask that lets everyone read.
+    const mode_t oldMask = umask(022);
+    const auto restore = qScopeGuard([&] { umask(oldMask); });
     write(u"Service"_s, u"Datenpfad"_s, data + "/");
     touchDatabase(data);
+    ASSERT_TRUE(QFile::setPermissions(data + u"/orv.mdb"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString copy = data + u"/Sicherung/"_s + data::dailyBackupName(QDate::currentDate());
     ASSERT_TRUE(start());
     app::makeDailyBackupAtStart(QDate::currentDate());
     EXPECT_TRUE(QFileInfo(copy).isFile());
+    struct stat st {};
+    EXPECT_EQ(stat(QFile::encodeName(copy).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1, 0600);
 
     // A folder that cannot be made: one warning, and the program starts.
     QDir(data + u"/Sicherung"_s).removeRecursively();

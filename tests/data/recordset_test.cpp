@@ -553,12 +553,37 @@ TEST(BulkMemory, CountsBlocksAndPrefaultingKeepsTheContents)
     EXPECT_EQ(bulkBytesInUse(), before);
 }
 
+// Every form of address libpq takes, shown without its secrets.
 TEST(ConnectionTarget, DisplayNameHidesPasswords)
 {
-    EXPECT_EQ(ConnectionTarget::fromString("postgresql://ute:geheim@db.example:5432/orv").displayName(),
-              u"postgresql://ute@db.example:5432/orv"_s);
-    EXPECT_EQ(ConnectionTarget::fromString("postgresql://db/orv?user=ute&password=geheim").displayName(),
-              u"postgresql://db/orv?user=ute"_s);
+    const struct {
+        const char *address, *shown;
+    } cases[] = {
+        {"postgresql://ute:geheim@db.example:5432/orv", "postgresql://ute@db.example:5432/orv"},
+        {"postgresql://db/orv?user=ute&password=geheim", "postgresql://db/orv?user=ute"},
+        {"postgres://db/orv?sslpassword=geheim&sslmode=require", "postgres://db/orv?sslmode=require"},
+        {"postgresql://db/orv?pass%77ord=geheim", "postgresql://db/orv"},
+        // libpq's key=value form, rebuilt in libpq's order of the settings.
+        {"host=db.example dbname=orv user=ute password=geheim", "user=ute dbname=orv host=db.example"},
+        {"password=geheim host=db.example", "host=db.example"},
+        // Blanks around "=", quoted values with blanks, quotes and backslashes.
+        {"host = db.example  password = 'ge heim\\'s\\\\'  dbname= orv", "dbname=orv host=db.example"},
+        {"host=db application_name='Schulung Nord' sslkey='/k\\'s' sslpassword=geheim",
+         "host=db application_name='Schulung Nord' sslkey='/k\\'s'"},
+        // libpq cannot read it either: nothing from the secret's name on.
+        {"host=db.example password='geheim", "host=db.example …"},
+        {"host=db.example PASSWORD=geheim", "host=db.example …"},
+        {"host=db.example passwordgeheim", "host=db.example …"},
+        // A name alone is the database's.
+        {"orv", "orv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        const ConnectionTarget t = ConnectionTarget::postgres(QString::fromUtf8(c.address));
+        EXPECT_EQ(t.displayName(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(t.displayName().contains(u"geheim"_s, Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(ConnectionTarget::fromString("postgresql://db/orv").kind, BackendKind::Postgres);
     EXPECT_EQ(ConnectionTarget::fromString("/daten/orv.mdb").kind, BackendKind::Sqlite);
 }
 
