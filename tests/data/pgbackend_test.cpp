@@ -157,33 +157,9 @@ TEST_F(PgBackendTest, CursorsLeftHalfReadKeepTheConnectionUsable)
     EXPECT_FALSE(orphan->next());
 }
 
-TEST_F(PgBackendTest, AServerThatCannotBeReachedIsAnErrorWithoutThePassword)
-{
-    const QString uri = qEnvironmentVariable("ORV_TEST_PG_URI");
-    const struct {
-        QString uri;
-        const char *said; // the description holds it
-    } cases[] = {
-        {u"postgresql://orv:geheim@127.0.0.1:1/orvtest"_s, "Keine Verbindung zur PostgreSQL-Datenbank "},
-        {u"postgresql://127.0.0.1:1/orvtest?user=orv&password=geheim"_s, "Keine Verbindung zur PostgreSQL-Datenbank "},
-        // The right server, a database that does not exist.
-        {uri.left(uri.lastIndexOf(QLatin1Char('/'))) + u"/gibt_es_nicht"_s, "gibt_es_nicht"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.uri.toStdString());
-        try {
-            openPostgresBackend(c.uri);
-            ADD_FAILURE() << "no error";
-        } catch (const DbError &e) {
-            EXPECT_EQ(e.number(), ErrGeneric);
-            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.said))) << e.description().toStdString();
-            EXPECT_FALSE(e.description().contains(u"geheim"_s)) << e.description().toStdString();
-        }
-    }
-}
-
-// Why a connection failed, in German, with libpq's own words after it for support.
-TEST_F(PgBackendTest, ConnectionFailuresSayWhyInGerman)
+// Why a connection failed, in German, with libpq's own words after it for
+// support, and never with the password of the address.
+TEST_F(PgBackendTest, ConnectionFailuresSayWhyInGermanWithoutThePassword)
 {
     const QString uri = qEnvironmentVariable("ORV_TEST_PG_URI");
     const QString server = uri.left(uri.lastIndexOf(QLatin1Char('/')));
@@ -192,7 +168,10 @@ TEST_F(PgBackendTest, ConnectionFailuresSayWhyInGerman)
         const char *reason;
         const char *detail; // libpq's words, kept after the reason
     } cases[] = {
-        {u"postgresql://127.0.0.1:1/orvtest"_s,
+        {u"postgresql://orv:geheim@127.0.0.1:1/orvtest"_s,
+         "Der Datenbankserver ist nicht erreichbar (er läuft nicht oder nimmt keine Verbindungen an).",
+         "Connection refused"},
+        {u"postgresql://127.0.0.1:1/orvtest?user=orv&password=geheim"_s,
          "Der Datenbankserver ist nicht erreichbar (er läuft nicht oder nimmt keine Verbindungen an).",
          "Connection refused"},
         {server + u"/gibt_es_nicht"_s, "Die Datenbank ist auf dem Server nicht vorhanden.", "gibt_es_nicht"},
@@ -206,6 +185,8 @@ TEST_F(PgBackendTest, ConnectionFailuresSayWhyInGerman)
             ADD_FAILURE() << "no error";
         } catch (const DbError &e) {
             const QString reason = QString::fromUtf8(c.reason);
+            EXPECT_EQ(e.number(), ErrGeneric);
+            EXPECT_FALSE(e.description().contains(u"geheim"_s)) << e.description().toStdString();
             EXPECT_TRUE(e.description().startsWith(u"Keine Verbindung zur PostgreSQL-Datenbank "_s))
                 << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(u": "_s + reason + u" ("_s)) << e.description().toStdString();
