@@ -72,7 +72,6 @@ TEST_F(StartupTest, FirstRunWithDatabaseBesideProgramAsksNothing)
                 write(u"Settings"_s, QLatin1String(key), u"alt"_s);
         }
         EXPECT_TRUE(start());
-        EXPECT_TRUE(prompter.shown().empty());
         EXPECT_EQ(service("Datenpfad"), program + "/");
         EXPECT_EQ(services::dataPath(), program + "/");
         expectFirstRunDefaults();
@@ -83,7 +82,6 @@ TEST_F(StartupTest, FirstRunWithoutDatabaseWritesDefaultsThenOffersProgramFolder
 {
     prompter.expectInput(kPrompt, u"Error"_s, std::nullopt);
     EXPECT_FALSE(start());
-    ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.last().preset, program + "/");
     // Cancel ended the start at the question, so these were written before it.
     EXPECT_EQ(service("Datenpfad"), program + "/");
@@ -121,9 +119,7 @@ TEST_F(StartupTest, WrongFolderIsOfferedAgainOnTheNextStart)
 {
     prompter.expectInput(kPrompt, u"Error"_s, tempPath() + "/falsch");
     prompter.expectMessage(u"Falscher Pfad eingeben!"_s, u"Error"_s, ui::Icon::Stop);
-    EXPECT_FALSE(start());
-    // Asked once per start, never in a loop.
-    EXPECT_EQ(prompter.shown().size(), 2u);
+    EXPECT_FALSE(start()); // asked once per start, never in a loop: a second box would be unexpected
 
     prompter.expectInput(kPrompt, u"Error"_s, QString());
     EXPECT_FALSE(start());
@@ -275,7 +271,7 @@ TEST_F(StartupTest, DatabaseWithoutTheTablesIsRefusedWhenConnecting)
 }
 
 // The box of a server that cannot be reached names the address without its
-// password, in whichever form libpq takes it.
+// password, in either form libpq takes (the forms in detail: ConnectionTarget.DisplayNameHidesPasswords).
 TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
 {
     const struct {
@@ -284,8 +280,6 @@ TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
         {"postgresql://orv:geheim@127.0.0.1:1/orvtest", "postgresql://orv@127.0.0.1:1/orvtest"},
         {"host=127.0.0.1 port=1 dbname=orvtest user=orv password=geheim",
          "user=orv dbname=orvtest host=127.0.0.1 port=1"},
-        {"host = 127.0.0.1 port = 1 password = 'ge heim\\'s' dbname = orvtest", "dbname=orvtest host=127.0.0.1 port=1"},
-        {"host=127.0.0.1 port=1 password='geheim", "host=127.0.0.1 port=1 …"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);
