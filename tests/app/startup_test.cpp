@@ -60,34 +60,41 @@ protected:
     QString data;
 };
 
-// No stored path, or "NEU": a first run, which overwrites the options with their defaults.
-TEST_F(StartupTest, FirstRunWithDatabaseBesideProgramAsksNothing)
+// No stored path, or "NEU" exactly: a first run, which writes the options' defaults over what
+// is stored, before it asks for a folder; any other stored path keeps the user's options.
+TEST_F(StartupTest, OnlyAFirstRunWritesTheDefaultsAndOnlyAMissingDatabaseAsks)
 {
-    touchDatabase(program);
-    for (const bool neu : {false, true}) {
-        SCOPED_TRACE(neu);
-        if (neu) {
-            write(u"Service"_s, u"Datenpfad"_s, u"NEU"_s);
-            for (const char *key : {"QueryEnd", "Remark", "SplashScreen"})
-                write(u"Settings"_s, QLatin1String(key), u"alt"_s);
+    touchDatabase(data);
+    const struct {
+        QString stored; // the stored path; null: none
+        bool beside;    // a database beside the program
+    } cases[] = {{{}, true}, {u"NEU"_s, true}, {{}, false}, {u"neu"_s, true}, {data + "/", true}};
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + (c.beside ? " beside" : ""));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, tempPath() + u"/settings%1"_s.arg(++run));
+        QFile::remove(program + "/orv.mdb");
+        if (c.beside)
+            touchDatabase(program);
+        if (!c.stored.isNull())
+            write(u"Service"_s, u"Datenpfad"_s, c.stored);
+        for (const char *key : {"QueryEnd", "Remark", "SplashScreen"})
+            write(u"Settings"_s, QLatin1String(key), u"alt"_s);
+        const bool firstRun = c.stored.isNull() || c.stored == u"NEU"_s, asked = !c.beside || c.stored == u"neu"_s;
+        if (asked)
+            prompter.expectInput(kPrompt, u"Error"_s, std::nullopt);
+        EXPECT_EQ(start(), !asked);
+        if (firstRun) {
+            // Cancel ends the start at the question, so these were written before it.
+            expectFirstRunDefaults();
+            EXPECT_EQ(service("Datenpfad"), program + "/");
+            EXPECT_EQ(asked ? prompter.last().preset : services::dataPath(), program + "/");
+        } else {
+            EXPECT_EQ(setting("QueryEnd"), u"alt"_s);
+            EXPECT_EQ(setting("WinMaxOpen"), QString());
         }
-        EXPECT_TRUE(start());
-        EXPECT_TRUE(prompter.shown().empty());
-        EXPECT_EQ(service("Datenpfad"), program + "/");
-        EXPECT_EQ(services::dataPath(), program + "/");
-        expectFirstRunDefaults();
+        prompter.verify();
     }
-}
-
-TEST_F(StartupTest, FirstRunWithoutDatabaseWritesDefaultsThenOffersProgramFolder)
-{
-    prompter.expectInput(kPrompt, u"Error"_s, std::nullopt);
-    EXPECT_FALSE(start());
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.last().preset, program + "/");
-    // Cancel ended the start at the question, so these were written before it.
-    EXPECT_EQ(service("Datenpfad"), program + "/");
-    expectFirstRunDefaults();
 }
 
 TEST_F(StartupTest, AnswerGetsOneSeparatorAndIsStoredAtOnce)
@@ -121,31 +128,13 @@ TEST_F(StartupTest, WrongFolderIsOfferedAgainOnTheNextStart)
 {
     prompter.expectInput(kPrompt, u"Error"_s, tempPath() + "/falsch");
     prompter.expectMessage(u"Falscher Pfad eingeben!"_s, u"Error"_s, ui::Icon::Stop);
-    EXPECT_FALSE(start());
-    // Asked once per start, never in a loop.
-    EXPECT_EQ(prompter.shown().size(), 2u);
+    EXPECT_FALSE(start()); // asked once per start, never in a loop: a second box would be unexpected
 
     prompter.expectInput(kPrompt, u"Error"_s, QString());
     EXPECT_FALSE(start());
     EXPECT_EQ(prompter.last().preset, tempPath() + "/falsch/");
     // An empty answer ends silently and changes nothing.
     EXPECT_EQ(service("Datenpfad"), tempPath() + "/falsch/");
-}
-
-TEST_F(StartupTest, LaterRunKeepsTheUsersOptions)
-{
-    touchDatabase(data);
-    for (const QString &stored : {u"neu"_s, data + "/"}) {
-        SCOPED_TRACE(stored.toStdString());
-        write(u"Service"_s, u"Datenpfad"_s, stored);
-        write(u"Settings"_s, u"QueryEnd"_s, u"OFF"_s);
-        if (stored == QLatin1String("neu"))
-            prompter.expectInput(kPrompt, u"Error"_s, std::nullopt); // only "NEU" exactly is new
-        start();
-        EXPECT_EQ(setting("QueryEnd"), u"OFF"_s);
-        EXPECT_EQ(setting("WinMaxOpen"), QString());
-        prompter.verify();
-    }
 }
 
 TEST_F(StartupTest, SecondCopyIsRefusedAndTouchesNoSetting)
@@ -275,7 +264,7 @@ TEST_F(StartupTest, DatabaseWithoutTheTablesIsRefusedWhenConnecting)
 }
 
 // The box of a server that cannot be reached names the address without its
-// password, in whichever form libpq takes it.
+// password, in either form libpq takes (the forms in detail: ConnectionTarget.DisplayNameHidesPasswords).
 TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
 {
     const struct {
@@ -284,8 +273,6 @@ TEST_F(StartupTest, ConnectionErrorShowsTheServerAddressWithoutPassword)
         {"postgresql://orv:geheim@127.0.0.1:1/orvtest", "postgresql://orv@127.0.0.1:1/orvtest"},
         {"host=127.0.0.1 port=1 dbname=orvtest user=orv password=geheim",
          "user=orv dbname=orvtest host=127.0.0.1 port=1"},
-        {"host = 127.0.0.1 port = 1 password = 'ge heim\\'s' dbname = orvtest", "dbname=orvtest host=127.0.0.1 port=1"},
-        {"host=127.0.0.1 port=1 password='geheim", "host=127.0.0.1 port=1 …"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);

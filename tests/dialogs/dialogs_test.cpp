@@ -260,7 +260,6 @@ TEST_F(FrmAboutTest, ProductInformationNamesUserAndDatabaseWithoutPassword)
         const char *uri, *shows;
     } cases[] = {{"", "/srv/schulung/daten/orv.mdb"},
                  {"postgresql://schulung:Geheim42@dbserver:5433/orv", "dbserver:5433/orv"},
-                 {"postgresql://dbserver/orv?user=schulung&password=Geheim42", "dbserver/orv"},
                  {"host=dbserver port=5433 dbname=orv user=schulung password = 'Geheim42'",
                   "user=schulung dbname=orv host=dbserver port=5433"}};
     services::setDataPath(u"/srv/schulung/daten/"_s);
